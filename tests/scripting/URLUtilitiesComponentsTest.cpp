@@ -79,8 +79,8 @@ TEST(PxDisplayComponent, LogsThePartWithItsSeparators) {
     EXPECT_EQ(text(pxDisplayComponent_(url("http://host/a%20b?q"), 3)), "/a%20b");
     EXPECT_EQ(text(pxDisplayComponent_(url(whole), 5)), "user");
     EXPECT_EQ(log.lines(),
-              (Lines{"Query: \"q\" including separators: \"?q\"", "Path: \"/a%20b\" including separators: \"/a%20b?\"",
-                     "User: \"user\" including separators: \"://user:\""}));
+              (Lines{R"(Query: "q" including separators: "?q")", R"(Path: "/a%20b" including separators: "/a%20b?")",
+                     R"(User: "user" including separators: "://user:")"}));
 }
 
 TEST(PxDisplayComponent, LogsThatThereIsNone) {
@@ -114,7 +114,7 @@ TEST(PxDisplayComponents, LogsEveryAnswer) {
     Log const log;
     pxDisplayComponents(NSURL::URLWithString_relativeToURL_("../c;p?q#f", url("http://user:pass@host:80/a/b%20b")));
     EXPECT_EQ(log.lines(), (Lines{
-                               "Components for url \"../c;p?q#f -- http://user:pass@host:80/a/b%20b\":",
+                               R"(Components for url "../c;p?q#f -- http://user:pass@host:80/a/b%20b":)",
                                "absoluteString: http://user:pass@host:80/c;p?q#f",
                                "relativeString: ../c;p?q#f",
                                "baseURL: http://user:pass@host:80/a/b%20b",
@@ -139,7 +139,7 @@ TEST(PxDisplayComponents, LogsWhatIsMissingAsNull) {
     Log const log;
     pxDisplayComponents(url("file:///a%25n"));
     EXPECT_EQ(log.lines(), (Lines{
-                               "Components for url \"file:///a%25n\":",
+                               R"(Components for url "file:///a%25n":)",
                                "absoluteString: file:///a%25n",
                                "relativeString: file:///a%25n",
                                "baseURL: (null)",
