@@ -17,9 +17,9 @@ NSURL url(std::string_view string, std::string_view base) {
 }
 
 // What tests expect of a part that is not there.
-std::string const none = "(none)";
+std::string const noPart = "(none)";
 
-std::string shown(NSString const& string) { return string == nil ? none : string.UTF8String(); }
+std::string shown(NSString const& string) { return string == nil ? noPart : string.UTF8String(); }
 
 struct Parts {
     std::string_view url;
@@ -33,35 +33,38 @@ TEST(NSURL, KnowsItsParts) {
              Parts{"scheme://user:pass@host:1/path/path2/file.html;params?query#fragment", "scheme",
                    "//user:pass@host:1/path/path2/file.html;params?query#fragment", "user", "pass", "host", "1",
                    "/path/path2/file.html", "params", "query", "fragment"},
-             Parts{"http://www.example.com/news/", "http", "//www.example.com/news/", none, none, "www.example.com",
-                   none, "/news", none, none, none},
-             Parts{"http://host?query", "http", "//host?query", none, none, "host", none, "", none, "query", none},
-             Parts{"http://host", "http", "//host", none, none, "host", none, "", none, none, none},
-             Parts{"http://host/", "http", "//host/", none, none, "host", none, "/", none, none, none},
-             Parts{"http://host/a//", "http", "//host/a//", none, none, "host", none, "/a/", none, none, none},
-             Parts{"HTTP://Host/%7euser/A%20b?x%20y#z%20", "HTTP", "//Host/%7euser/A%20b?x%20y#z%20", none, none,
-                   "Host", none, "/~user/A b", none, "x%20y", "z%20"},
-             Parts{"file:///a%20b", "file", "/a%20b", none, none, none, none, "/a b", none, none, none},
-             Parts{"file://localhost/a;b", "file", "//localhost/a;b", none, none, "localhost", none, "/a", "b", none,
-                   none},
-             Parts{"file:/a", "file", "/a", none, none, none, none, "/a", none, none, none},
-             Parts{"mailto:ann@example.com?x#y", "mailto", "ann@example.com?x#y", none, none, none, none, none, none,
-                   none, none},
-             Parts{"scheme:", "scheme", "", none, none, none, none, none, none, none, none},
-             Parts{"", none, "", none, none, none, none, "", none, none, none},
-             Parts{"a/b;c;d?e?f;g#h?i", none, "a/b;c;d?e?f;g#h?i", none, none, none, none, "a/b", "c;d", "e?f;g",
-                   "h?i"},
-             Parts{"//host/a", none, "//host/a", none, none, "host", none, "/a", none, none, none},
-             Parts{"a_b:c", none, "a_b:c", none, none, none, none, "a_b:c", none, none, none},
-             Parts{"http://[::1]:80/a", "http", "//[::1]:80/a", none, none, "::1", "80", "/a", none, none, none},
-             Parts{"http://[::1]/", "http", "//[::1]/", none, none, "::1", none, "/", none, none, none},
-             Parts{"http://@host/", "http", "//@host/", "", none, "host", none, "/", none, none, none},
-             Parts{"http://u@/", "http", "//u@/", "u", none, "", none, "/", none, none, none},
-             Parts{"http://u:@h/", "http", "//u:@h/", "u", "", "h", none, "/", none, none, none},
-             Parts{"http://h:/", "http", "//h:/", none, none, "h", none, "/", none, none, none},
-             Parts{"http://h:8x/", "http", "//h:8x/", none, none, "h", none, "/", none, none, none},
-             Parts{"http://h/a?#", "http", "//h/a?#", none, none, "h", none, "/a", none, "", ""},
-             Parts{"http://h;p/a", "http", "//h;p/a", none, none, "h;p", none, "/a", none, none, none},
+             Parts{"http://www.example.com/news/", "http", "//www.example.com/news/", noPart, noPart, "www.example.com",
+                   noPart, "/news", noPart, noPart, noPart},
+             Parts{"http://host?query", "http", "//host?query", noPart, noPart, "host", noPart, "", noPart, "query",
+                   noPart},
+             Parts{"http://host", "http", "//host", noPart, noPart, "host", noPart, "", noPart, noPart, noPart},
+             Parts{"http://host/", "http", "//host/", noPart, noPart, "host", noPart, "/", noPart, noPart, noPart},
+             Parts{"http://host/a//", "http", "//host/a//", noPart, noPart, "host", noPart, "/a/", noPart, noPart,
+                   noPart},
+             Parts{"HTTP://Host/%7euser/A%20b?x%20y#z%20", "HTTP", "//Host/%7euser/A%20b?x%20y#z%20", noPart, noPart,
+                   "Host", noPart, "/~user/A b", noPart, "x%20y", "z%20"},
+             Parts{"file:///a%20b", "file", "/a%20b", noPart, noPart, noPart, noPart, "/a b", noPart, noPart, noPart},
+             Parts{"file://localhost/a;b", "file", "//localhost/a;b", noPart, noPart, "localhost", noPart, "/a", "b",
+                   noPart, noPart},
+             Parts{"file:/a", "file", "/a", noPart, noPart, noPart, noPart, "/a", noPart, noPart, noPart},
+             Parts{"mailto:ann@example.com?x#y", "mailto", "ann@example.com?x#y", noPart, noPart, noPart, noPart,
+                   noPart, noPart, noPart, noPart},
+             Parts{"scheme:", "scheme", "", noPart, noPart, noPart, noPart, noPart, noPart, noPart, noPart},
+             Parts{"", noPart, "", noPart, noPart, noPart, noPart, "", noPart, noPart, noPart},
+             Parts{"a/b;c;d?e?f;g#h?i", noPart, "a/b;c;d?e?f;g#h?i", noPart, noPart, noPart, noPart, "a/b", "c;d",
+                   "e?f;g", "h?i"},
+             Parts{"//host/a", noPart, "//host/a", noPart, noPart, "host", noPart, "/a", noPart, noPart, noPart},
+             Parts{"a_b:c", noPart, "a_b:c", noPart, noPart, noPart, noPart, "a_b:c", noPart, noPart, noPart},
+             Parts{"http://[::1]:80/a", "http", "//[::1]:80/a", noPart, noPart, "::1", "80", "/a", noPart, noPart,
+                   noPart},
+             Parts{"http://[::1]/", "http", "//[::1]/", noPart, noPart, "::1", noPart, "/", noPart, noPart, noPart},
+             Parts{"http://@host/", "http", "//@host/", "", noPart, "host", noPart, "/", noPart, noPart, noPart},
+             Parts{"http://u@/", "http", "//u@/", "u", noPart, "", noPart, "/", noPart, noPart, noPart},
+             Parts{"http://u:@h/", "http", "//u:@h/", "u", "", "h", noPart, "/", noPart, noPart, noPart},
+             Parts{"http://h:/", "http", "//h:/", noPart, noPart, "h", noPart, "/", noPart, noPart, noPart},
+             Parts{"http://h:8x/", "http", "//h:8x/", noPart, noPart, "h", noPart, "/", noPart, noPart, noPart},
+             Parts{"http://h/a?#", "http", "//h/a?#", noPart, noPart, "h", noPart, "/a", noPart, "", ""},
+             Parts{"http://h;p/a", "http", "//h;p/a", noPart, noPart, "h;p", noPart, "/a", noPart, noPart, noPart},
          }) {
         SCOPED_TRACE(row.url);
         NSURL const whole = url(row.url);
@@ -73,7 +76,7 @@ TEST(NSURL, KnowsItsParts) {
         EXPECT_EQ(shown(whole.user()), row.user);
         EXPECT_EQ(shown(whole.password()), row.password);
         EXPECT_EQ(shown(whole.host()), row.host);
-        EXPECT_EQ(whole.port() == nil ? none : text(whole.port()), row.port);
+        EXPECT_EQ(whole.port() == nil ? noPart : text(whole.port()), row.port);
         EXPECT_EQ(shown(whole.path()), row.path);
         EXPECT_EQ(shown(whole.relativePath()), row.path);
         EXPECT_EQ(shown(whole.parameterString()), row.parameters);
